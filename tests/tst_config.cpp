@@ -302,6 +302,18 @@ void TstConfig::saveWritesWhatTheUserChose_data() {
                                                         << "Config"
                                                         << "DbName"
                                                         << "<db>" << true;
+    QTest::newRow("server name that does not parse") << "postgresql://127.0.0.1:port/tarvelo"
+                                                     << "Config"
+                                                     << "DbName"
+                                                     << "<db>" << true;
+    QTest::newRow("server name with a password") << "postgresql://me:secret@127.0.0.1:1/tarvelo"
+                                                 << "Config"
+                                                 << "DbName"
+                                                 << "<db>" << true;
+    QTest::newRow("server that does not answer") << "postgresql://me@127.0.0.1:1/tarvelo"
+                                                 << "Config"
+                                                 << "DbName"
+                                                 << "<db>" << true;
     QTest::newRow("blank path is not saved") << "   "
                                              << "Config"
                                              << "DbName"
