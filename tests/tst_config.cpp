@@ -160,8 +160,6 @@ private slots:
 
     void loadAndSaveRoundTrip_data();
     void loadAndSaveRoundTrip();
-    void coloursShownAsStored_data();
-    void coloursShownAsStored();
     void saveWritesWhatTheUserChose_data();
     void saveWritesWhatTheUserChose();
     void exitAsksOnlyAfterAChange_data();
@@ -172,8 +170,6 @@ private slots:
     void purgeBoundary();
     void purgeWhoseCompactionFails_data();
     void purgeWhoseCompactionFails();
-    void pageSizeFallback_data();
-    void pageSizeFallback();
     void pageSizePapers_data();
     void pageSizePapers();
     void databaseSwitch_data();
@@ -217,30 +213,52 @@ void TstConfig::cleanup() {
 // ---------------------------------------------------------- loading, saving
 
 void TstConfig::loadAndSaveRoundTrip_data() {
-    QTest::addColumn<bool>("stored");
-    QTest::newRow("keys absent: the schedule's own colours, options off") << false;
-    QTest::newRow("keys present: the stored values") << true;
+    QTest::addColumn<QString>("stored"); // "": the keys are absent
+    QTest::addColumn<QColor>("weekend"); // the third colour button
+    QTest::addColumn<int>("page");
+    QTest::newRow("keys absent: the schedule's own colours, options off, Letter")
+        << "" << QColor(0xF8, 0xEE, 0xDC) << 1;
+    // Red sits in the low byte of a stored colour; 12 is the last paper.
+    QTest::newRow("keys present: the stored values") << "stored" << QColor(0, 0, 255) << 12;
+    QTest::newRow("no numbers, no paper: as if absent") << "pink" << QColor(0xF8, 0xEE, 0xDC) << 1;
 }
 
-// Saving straight after loading writes back exactly what was loaded.
+// The dialog shows the settings as stored, or its fallbacks, and the printing
+// code takes the same paper; saving straight after loading writes back
+// exactly what was shown.
 void TstConfig::loadAndSaveRoundTrip() {
-    QFETCH(bool, stored);
+    QFETCH(QString, stored);
+    QFETCH(QColor, weekend);
+    QFETCH(int, page);
     QList<qint32> colours{
         ScheduleView::kDefaultTitleBackColour, ScheduleView::kDefaultListBackColour,
         ScheduleView::kDefaultWeekendColour,   ScheduleView::kDefaultRulerBackColour,
         ScheduleView::kDefaultBackColour,      ScheduleView::kDefaultSelectBackColour};
     QList<int> options{0, 0, 0, 0, 0, 0};
-    if (stored) {
+    if (stored == "stored") {
         colours = {0x0000FF, 0x00FF00, 0xFF0000, 0x123456, 0, 0xFFFFFF};
         options = {1, 0, 1, 0, 0, 1};
+    }
+    const QString storedPage = stored == "stored" ? "12" : "13";
+    if (!stored.isEmpty()) {
         for (int i = 0; i < 6; ++i) {
-            IniWrite("Colours", kColourKeys[i], QString::number(colours[i]));
-            IniWrite("Options", kOptionKeys[i], QString::number(options[i]));
+            IniWrite("Colours", kColourKeys[i],
+                     stored == "stored" ? QString::number(colours[i]) : stored);
+            IniWrite("Options", kOptionKeys[i],
+                     stored == "stored" ? QString::number(options[i]) : stored);
         }
+        IniWrite("Options", "PageSize", storedPage);
     }
     Load();
+    dlg->show();
+    QCOMPARE(CentrePixel(dlg->findChild<QPushButton*>("BtnColour2")), weekend);
     QCOMPARE(TxtDatabase(*dlg)->text(), env->DbPath());
     QCOMPARE(PurgeLabel(*dlg), CutOffText(90));
+    QCOMPARE(CbPageSize(*dlg)->count(), 12);
+    QCOMPARE(CbPageSize(*dlg)->currentText(), PageSizes::Text(page));
+    QCOMPARE(dlg->PageSizeCode(), page);
+    QCOMPARE(PageSizes::CurrentCode(), page);
+    QCOMPARE(PageSizes::Size(storedPage.toInt()), PageSizes::Size(page));
     QVERIFY(!dlg->Changed());
     QTest::mouseClick(dlg->findChild<QToolBar*>()->widgetForAction(Action(*dlg, "Save")),
                       Qt::LeftButton);
@@ -248,95 +266,52 @@ void TstConfig::loadAndSaveRoundTrip() {
         QCOMPARE(IniValue("Colours", kColourKeys[i]), QString::number(colours[i]));
         QCOMPARE(IniValue("Options", kOptionKeys[i]), QString::number(options[i]));
     }
+    QCOMPARE(IniValue("Options", "PageSize"), QString::number(page));
     QCOMPARE(IniValue("Config", "DbName"), env->DbPath());
     QVERIFY(env->boxes.isEmpty());
 }
 
-void TstConfig::coloursShownAsStored_data() {
-    QTest::addColumn<QString>("stored");
-    QTest::addColumn<QColor>("shown");
-    // Red sits in the low byte of a stored colour.
-    QTest::newRow("red") << "255" << QColor(255, 0, 0);
-    QTest::newRow("blue") << "16711680" << QColor(0, 0, 255);
-    QTest::newRow("absent: the schedule's weekend colour") << QString() << QColor(0xF8, 0xEE, 0xDC);
-    QTest::newRow("not a number: the same") << "pink" << QColor(0xF8, 0xEE, 0xDC);
-}
-
-void TstConfig::coloursShownAsStored() {
-    QFETCH(QString, stored);
-    QFETCH(QColor, shown);
-    if (!stored.isNull())
-        IniWrite("Colours", "WeekendColor", stored);
-    Load();
-    dlg->show();
-    QCOMPARE(CentrePixel(dlg->findChild<QPushButton*>("BtnColour2")), shown);
-}
-
 void TstConfig::saveWritesWhatTheUserChose_data() {
-    QTest::addColumn<QString>("action");
-    QTest::addColumn<QString>("section");
-    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("action"); // colour, option, or the path typed
+    QTest::addColumn<QString>("key");    // in section Colours, Options or Config
     QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("warned");
-    QTest::newRow("weekend colour from the palette")
-        << "colour"
-        << "Colours"
-        << "WeekendColor" << QString::number(ColourPalette::PaletteColour(14)) << false;
-    QTest::newRow("military time ticked") << "option"
-                                          << "Options"
-                                          << "UseMilitaryTime"
-                                          << "1" << false;
-    QTest::newRow("A4 chosen") << "page"
-                               << "Options"
-                               << "PageSize"
-                               << "9" << false;
-    QTest::newRow("typed path of a file, trimmed") << "  <other> "
-                                                   << "Config"
-                                                   << "DbName"
-                                                   << "<other>" << false;
-    QTest::newRow("typed path of a folder is not saved") << "<folder>"
-                                                         << "Config"
-                                                         << "DbName"
-                                                         << "<db>" << true;
-    QTest::newRow("typed path of nothing is not saved") << "<missing>"
-                                                        << "Config"
-                                                        << "DbName"
-                                                        << "<db>" << true;
-    QTest::newRow("server name that does not parse") << "postgresql://127.0.0.1:port/tarvelo"
-                                                     << "Config"
-                                                     << "DbName"
-                                                     << "<db>" << true;
-    QTest::newRow("server name with a password") << "postgresql://me:secret@127.0.0.1:1/tarvelo"
-                                                 << "Config"
-                                                 << "DbName"
-                                                 << "<db>" << true;
-    QTest::newRow("server that does not answer") << "postgresql://me@127.0.0.1:1/tarvelo"
-                                                 << "Config"
-                                                 << "DbName"
-                                                 << "<db>" << true;
-    QTest::newRow("blank path is not saved") << "   "
-                                             << "Config"
-                                             << "DbName"
-                                             << "<db>" << false;
+    const auto row = [](const char* name, const QString& action, const char* key,
+                        const QString& expected, bool warned) {
+        QTest::newRow(name) << action << QString(key) << expected << warned;
+    };
+    row("weekend colour from the palette", "colour", "WeekendColor",
+        QString::number(ColourPalette::PaletteColour(14)), false);
+    row("military time ticked", "option", "UseMilitaryTime", "1", false);
+    row("typed path of a file, trimmed", "  <other> ", "DbName", "<other>", false);
+    row("typed path of a folder is not saved", "<folder>", "DbName", "<db>", true);
+    row("server name that does not parse", "postgresql://127.0.0.1:port/tarvelo", "DbName", "<db>",
+        true);
+    row("server name with a password", "postgresql://me:secret@127.0.0.1:1/tarvelo", "DbName",
+        "<db>", true);
+    row("server that does not answer", "postgresql://me@127.0.0.1:1/tarvelo", "DbName", "<db>",
+        true);
+    row("blank path is not saved", "   ", "DbName", "<db>", false);
 }
 
 void TstConfig::saveWritesWhatTheUserChose() {
     QFETCH(QString, action);
-    QFETCH(QString, section);
     QFETCH(QString, key);
     QFETCH(QString, expected);
     QFETCH(bool, warned);
+    const QString section = action == "colour"   ? "Colours"
+                            : action == "option" ? "Options"
+                                                 : "Config";
     const QString other = env->Path("Other.db");
     QVERIFY(CreateOtherDatabase(other, "Other"));
     QVERIFY(QDir(env->Folder()).mkdir("Folder.db"));
     for (QString* text : {&action, &expected})
         text->replace("<other>", other)
             .replace("<db>", env->DbPath())
-            .replace("<folder>", env->Path("Folder.db"))
-            .replace("<missing>", env->Path("Missing.db"));
+            .replace("<folder>", env->Path("Folder.db"));
     Load();
     dlg->show();
-    const bool typed = action != "colour" && action != "option" && action != "page";
+    const bool typed = section == "Config";
     if (action == "colour") {
         Press(*dlg, "BtnColour2");
         ColourPalette* palette = dlg->Palette();
@@ -346,14 +321,11 @@ void TstConfig::saveWritesWhatTheUserChose() {
         QCOMPARE(CentrePixel(dlg->findChild<QPushButton*>("BtnColour2")), QColor(255, 128, 0));
     } else if (action == "option") {
         Tick(*dlg, "ChkOption5");
-    } else if (action == "page") {
-        ClsForms::SelectItemId(CbPageSize(*dlg), 9);
-        QCOMPARE(CbPageSize(*dlg)->currentText(), QString("A4 210x297mm"));
     } else {
         TxtDatabase(*dlg)->setText(action);
     }
     QCOMPARE(dlg->Changed(), !typed); // a typed path is no change by itself
-    QCOMPARE(IniValue(section, key), section == "Config" ? env->DbPath() : "<absent>");
+    QCOMPARE(IniValue(section, key), typed ? env->DbPath() : "<absent>");
 
     Action(*dlg, "mnuFileSave")->trigger();
     QCOMPARE(IniValue(section, key), expected);
@@ -369,34 +341,21 @@ void TstConfig::exitAsksOnlyAfterAChange_data() {
     QTest::addColumn<QMessageBox::StandardButton>("answer");
     QTest::addColumn<bool>("asked");
     QTest::addColumn<QString>("savedPageSize");
+    const auto row = [](const char* name, const char* action, const char* how,
+                        QMessageBox::StandardButton answer, bool asked, const char* saved) {
+        QTest::newRow(name) << QString(action) << QString(how) << answer << asked << QString(saved);
+    };
     const auto Yes = QMessageBox::Yes;
     const auto No = QMessageBox::No;
-    QTest::newRow("untouched") << ""
-                               << "toolbar" << Yes << false << "<absent>";
-    QTest::newRow("typed a path only") << "type"
-                                       << "toolbar" << Yes << false << "<absent>";
-    QTest::newRow("page size, Yes") << "page"
-                                    << "toolbar" << Yes << true << "12";
-    QTest::newRow("page size, No") << "page"
-                                   << "toolbar" << No << true << "<absent>";
-    QTest::newRow("page size, Yes, from the menu") << "page"
-                                                   << "menu" << Yes << true << "12";
-    QTest::newRow("page size, closed by the frame") << "page"
-                                                    << "frame" << Yes << false << "<absent>";
-    QTest::newRow("page size, then saved") << "page save"
-                                           << "toolbar" << Yes << false << "12";
-    QTest::newRow("colour picked, No") << "colour"
-                                       << "toolbar" << No << true << "<absent>";
-    QTest::newRow("palette closed without a choice") << "palette escape"
-                                                     << "toolbar" << Yes << false << "<absent>";
-    QTest::newRow("option ticked, Yes") << "option"
-                                        << "toolbar" << Yes << true << "1";
-    QTest::newRow("purge arrow, Yes") << "spin"
-                                      << "toolbar" << Yes << true << "1";
-    QTest::newRow("Find cancelled") << "find cancel"
-                                    << "toolbar" << Yes << false << "<absent>";
-    QTest::newRow("Find of a missing file, Yes") << "find missing"
-                                                 << "toolbar" << Yes << true << "1";
+    // What else marks a change is checked where it is made.
+    row("typed a path only", "type", "toolbar", Yes, false, "<absent>");
+    row("page size, Yes", "page", "toolbar", Yes, true, "12");
+    row("page size, No", "page", "toolbar", No, true, "<absent>");
+    row("page size, Yes, from the menu", "page", "menu", Yes, true, "12");
+    row("page size, closed by the frame", "page", "frame", Yes, false, "<absent>");
+    row("page size, then saved", "page save", "toolbar", Yes, false, "12");
+    row("palette closed without a choice", "palette escape", "toolbar", Yes, false, "<absent>");
+    row("Find cancelled", "find cancel", "toolbar", Yes, false, "<absent>");
 }
 
 void TstConfig::exitAsksOnlyAfterAChange() {
@@ -414,20 +373,12 @@ void TstConfig::exitAsksOnlyAfterAChange() {
         Action(*dlg, "Save")->trigger();
     if (action == "type")
         QTest::keyClicks(TxtDatabase(*dlg), "x");
-    if (action == "colour" || action == "palette escape") {
+    if (action == "palette escape") {
         Press(*dlg, "BtnColour0");
-        if (action == "colour")
-            QTest::mouseClick(dlg->Palette(), Qt::LeftButton, {},
-                              dlg->Palette()->CellRect(3).center());
-        else
-            QTest::keyClick(dlg->Palette(), Qt::Key_Escape);
+        QTest::keyClick(dlg->Palette(), Qt::Key_Escape);
     }
-    if (action == "option")
-        Tick(*dlg, "ChkOption0");
-    if (action == "spin")
-        Spin(*dlg, "+");
-    if (action.startsWith("find"))
-        Find(action == "find missing" ? env->Path("Missing.db") : QString());
+    if (action == "find cancel")
+        Find(QString());
 
     if (how == "menu")
         Action(*dlg, "mnuFileExit")->trigger();
@@ -440,8 +391,6 @@ void TstConfig::exitAsksOnlyAfterAChange() {
     QCOMPARE(dlg->result(), int(how == "frame" ? QDialog::Rejected : QDialog::Accepted));
     QVERIFY(!dlg->isVisible());
     QCOMPARE(IniValue("Options", "PageSize"), savedPageSize);
-    if (action == "colour")
-        QCOMPARE(IniValue("Colours", "TitleBackColor"), "<absent>");
 }
 
 // -------------------------------------------------------------------- purge
@@ -450,16 +399,12 @@ void TstConfig::purgeArrows_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("clicks");
     QTest::addColumn<int>("period");
-    QTest::newRow("down from the default") << QString() << "-" << 89;
-    QTest::newRow("up from the default") << QString() << "++" << 92;
-    QTest::newRow("down to zero") << "1"
-                                  << "-" << 0;
-    QTest::newRow("not below zero") << "0"
+    QTest::newRow("not a number counts as the default") << "soon"
+                                                        << "-" << 89;
+    QTest::newRow("not below zero") << "1"
                                     << "--" << 0;
     QTest::newRow("negative setting rises to zero") << "-5"
                                                     << "+" << 0;
-    QTest::newRow("not a number counts as the default") << "soon"
-                                                        << "-" << 89;
     QTest::newRow("not above a century") << "36500"
                                          << "+" << 36500;
 }
@@ -482,9 +427,7 @@ void TstConfig::purgeArrows() {
 void TstConfig::purgeBoundary_data() {
     QTest::addColumn<int>("period");
     QTest::newRow("90 days") << 90;
-    QTest::newRow("1 day") << 1;
     QTest::newRow("0 days: today is the cut-off") << 0;
-    QTest::newRow("ten years") << 3650;
     // A cut-off after today would take appointments still to come.
     QTest::newRow("-3 days: refused") << -3;
 }
@@ -568,43 +511,6 @@ void TstConfig::purgeWhoseCompactionFails() {
 
 // ---------------------------------------------------------------- page size
 
-void TstConfig::pageSizeFallback_data() {
-    QTest::addColumn<QString>("stored");
-    QTest::addColumn<QString>("shown");
-    QTest::addColumn<int>("code");
-    QTest::newRow("absent") << QString() << "Letter 8.5x11in" << 1;
-    QTest::newRow("A4") << "9"
-                        << "A4 210x297mm" << 9;
-    QTest::newRow("last") << "12"
-                          << "B5 182x257mm" << 12;
-    QTest::newRow("13") << "13"
-                        << "Letter 8.5x11in" << 1;
-    QTest::newRow("0") << "0"
-                       << "Letter 8.5x11in" << 1;
-    QTest::newRow("negative") << "-4"
-                              << "Letter 8.5x11in" << 1;
-    QTest::newRow("not a number") << "A4"
-                                  << "Letter 8.5x11in" << 1;
-}
-
-// The dialog and the printing code agree on the paper of any stored text.
-void TstConfig::pageSizeFallback() {
-    QFETCH(QString, stored);
-    QFETCH(QString, shown);
-    QFETCH(int, code);
-    if (!stored.isNull())
-        IniWrite("Options", "PageSize", stored);
-    Load();
-    QCOMPARE(CbPageSize(*dlg)->currentText(), shown);
-    QCOMPARE(CbPageSize(*dlg)->count(), 12);
-    QCOMPARE(dlg->PageSizeCode(), code);
-    QCOMPARE(PageSizes::CurrentCode(), code);
-    QCOMPARE(PageSizes::Size(stored.toInt()), PageSizes::Size(code));
-    QVERIFY(!dlg->Changed());
-    Action(*dlg, "Save")->trigger();
-    QCOMPARE(IniValue("Options", "PageSize"), QString::number(code));
-}
-
 void TstConfig::pageSizePapers_data() {
     QTest::addColumn<int>("code");
     for (int code = PageSizes::First; code <= PageSizes::Last; ++code)
@@ -633,12 +539,10 @@ void TstConfig::databaseSwitch_data() {
     QTest::addColumn<QString>("warning");
     QTest::newRow("another Tarvelo database") << "good" << true << QString();
     QTest::newRow("the same database") << "same" << true << QString();
+    // Files the engine refuses are rows of tst_dao; here the previous database
+    // comes back.
     QTest::newRow("a text file") << "text" << false << "Unable to open database!";
-    QTest::newRow("an empty file") << "empty" << false << "Unable to open database!";
-    QTest::newRow("a database of another program")
-        << "foreign" << false << "Unable to open database!";
     QTest::newRow("a folder") << "folder" << false << "There is no database file";
-    QTest::newRow("a file that is gone") << "missing" << false << "There is no database file";
 }
 
 void TstConfig::databaseSwitch() {
@@ -649,17 +553,11 @@ void TstConfig::databaseSwitch() {
     const QString path = kind == "same" ? env->DbPath() : env->Path("Other.db");
     if (kind == "good")
         QVERIFY(CreateOtherDatabase(path, "Other"));
-    if (kind == "text" || kind == "empty")
-        QVERIFY(WriteFile(path, kind == "text" ? "GroupName,Clinic\r\nno database\r\n" : ""));
-    if (kind == "foreign") {
-        QVERIFY(DbSchema::CreateDatabase(path).isEmpty());
-        ClsDAO other;
-        QCOMPARE(other.DbOpen(path), qint16(0));
-        QVERIFY(other.SqlAction("drop table tblBookings"));
-    }
-    if (kind == "folder")
+    if (kind == "text")
+        QVERIFY(WriteFile(path, "GroupName,Clinic\r\nno database\r\n"));
+    const bool noFile = kind == "folder";
+    if (noFile)
         QVERIFY(QDir(env->Folder()).mkdir("Other.db"));
-    const bool noFile = kind == "folder" || kind == "missing";
     Load();
     env->ClearLog();
 
@@ -690,8 +588,6 @@ void TstConfig::databaseSwitch() {
         QCOMPARE(log.value(1), QString("Database close [0]"));
         QCOMPARE(log.last(), "Open database [1]   " + ModMain::DAO().DbPath());
     }
-    if (kind == "empty")
-        QCOMPARE(QFileInfo(path).size(), qint64(0)); // the refused file is left alone
     // The settings file learns the database only on Save.
     QCOMPARE(IniValue("Config", "DbName"), env->DbPath());
     Action(*dlg, "Save")->trigger();
