@@ -26,7 +26,7 @@ const QStringList kOptionKeys{"ColourPrint", "CustomerRequired", "PopupReminders
                               "Autoscroll",  "DispCustomer",     "UseMilitaryTime"};
 
 QString IniValue(const QString& section, const QString& key) {
-    return ModMain::Ini().GetValue(section, key, QStringLiteral("<absent>"));
+    return ModMain::Ini().GetWholeValue(section, key, QStringLiteral("<absent>"));
 }
 
 QString CutOffText(int period) {
@@ -139,7 +139,7 @@ void TstConfig::loadAndSaveRoundTrip_data() {
     QTest::addColumn<int>("page");
     QTest::newRow("keys absent: the schedule's own colours, options off, Letter") << "" << 1;
     QTest::newRow("keys present: the stored values, Executive") << "stored" << 3;
-    QTest::newRow("no numbers, no paper: as if absent") << "pink" << 1;
+    QTest::newRow("no numbers, no paper: as if absent; a database name of 300 characters whole") << "pink" << 1;
 }
 
 // The dialog shows the settings as stored, or its fallbacks: saving straight
@@ -162,9 +162,12 @@ void TstConfig::loadAndSaveRoundTrip() {
                                   given ? QString::number(i % 2) : stored);
         ModMain::Ini().WriteValue("Options", "PageSize", storedPage);
     }
+    const QString db = stored == "pink" ? env->Path(QString(200, 'f') + '/' + QString(95, 'd') + ".db") : env->DbPath();
+    QVERIFY(db == env->DbPath() || (QDir().mkpath(QFileInfo(db).path()) && CreateOtherDatabase(db, "Long") &&
+                                    ModMain::Ini().WriteValue("Config", "DbName", db)));
     Load();
     dlg->show();
-    QCOMPARE(Child<QLineEdit>("TxtDatabase")->text(), env->DbPath());
+    QCOMPARE(Child<QLineEdit>("TxtDatabase")->text(), db);
     QVERIFY(!dlg->Changed());
     // The printer gets the same paper: Executive is one Qt has no name for.
     QCOMPARE(PageSizes::Size(PageSizes::CurrentCode()).size(QPageSize::Inch),
@@ -176,7 +179,7 @@ void TstConfig::loadAndSaveRoundTrip() {
         QCOMPARE(IniValue("Options", kOptionKeys[i]), QString::number(given ? i % 2 : 0));
     }
     QCOMPARE(IniValue("Options", "PageSize"), QString::number(page));
-    QCOMPARE(IniValue("Config", "DbName"), env->DbPath());
+    QCOMPARE(IniValue("Config", "DbName"), db);
     QVERIFY(env->boxes.isEmpty());
 }
 
@@ -185,9 +188,9 @@ void TstConfig::changesAreSavedOrAskedFor_data() {
     QTest::addColumn<QString>("how");    // Save from the menu, Exit (Yes or No), or the frame
     QTest::addColumn<QString>("key");    // in section Colours, Options or Config
     QTest::addColumn<QString>("expected");
-    QTest::addColumn<bool>("warned");
+    QTest::addColumn<QString>("warned"); // what the warning says; empty: none is shown
     const auto row = [](const char* name, const QString& action, const char* how, const char* key,
-                        const QString& expected, bool warned = false) {
+                        const QString& expected, const QString& warned = QString()) {
         QTest::newRow(name) << action << QString(how) << QString(key) << expected << warned;
     };
     const QString orange = QString::number(ColourPalette::PaletteColour(14));
@@ -197,13 +200,15 @@ void TstConfig::changesAreSavedOrAskedFor_data() {
     row("page size, closed by the frame", "page", "frame", "PageSize", "<absent>");
     row("Find cancelled is no change", "find", "Exit Yes", "PageSize", "<absent>");
     row("typed path of a file, trimmed", "  <other> ", "mnuFileSave", "DbName", "<other>");
-    row("typed path of a folder is not saved", "<folder>", "mnuFileSave", "DbName", "<db>", true);
+    row("typed path of a folder is not saved", "<folder>", "mnuFileSave", "DbName", "<db>", "There is no database file");
+    row("typed path of a text file is tried and not saved", "<text>", "mnuFileSave", "DbName", "<db>",
+        "Unable to open database!\n<text>: file is not a database");
     row("server name that does not parse", "postgresql://127.0.0.1:port/tarvelo", "mnuFileSave",
-        "DbName", "<db>", true);
+        "DbName", "<db>", "This is not a server database name");
     row("server name with a password", "postgresql://me:secret@127.0.0.1:1/tarvelo", "mnuFileSave",
-        "DbName", "<db>", true);
+        "DbName", "<db>", "A password is not kept");
     row("server that does not answer", "postgresql://me@127.0.0.1:1/tarvelo", "mnuFileSave",
-        "DbName", "<db>", true);
+        "DbName", "<db>", "Unable to open database!\npostgresql://me@127.0.0.1:1/tarvelo: ");
     row("blank path is not saved", "   ", "mnuFileSave", "DbName", "<db>");
 }
 
@@ -214,17 +219,18 @@ void TstConfig::changesAreSavedOrAskedFor() {
     QFETCH(QString, how);
     QFETCH(QString, key);
     QFETCH(QString, expected);
-    QFETCH(bool, warned);
+    QFETCH(QString, warned);
     const QString section = key == "WeekendColor" ? "Colours"
                             : key == "DbName"     ? "Config"
                                                   : "Options";
     const QString other = env->Path("Other.db");
     QVERIFY(CreateOtherDatabase(other, "Other"));
-    QVERIFY(QDir(env->Folder()).mkdir("Folder.db"));
-    for (QString* text : {&action, &expected})
+    QVERIFY(QDir(env->Folder()).mkdir("Folder.db") && TestEnv::WriteFile(env->Path("Notes.db"), "Rooms\r\n"));
+    for (QString* text : {&action, &expected, &warned})
         text->replace("<other>", other)
             .replace("<db>", env->DbPath())
-            .replace("<folder>", env->Path("Folder.db"));
+            .replace("<folder>", env->Path("Folder.db"))
+            .replace("<text>", env->Path("Notes.db"));
     saveAnswer = how.endsWith("Yes") ? QMessageBox::Yes : QMessageBox::No;
     Load();
     dlg->show();
@@ -256,8 +262,9 @@ void TstConfig::changesAreSavedOrAskedFor() {
                             ? QStringList{"Save? | Do you wish to save the changes?"}
                             : QStringList{});
     QCOMPARE(IniValue(section, key), expected);
-    QCOMPARE(!Warning().isEmpty(), warned);
-    QCOMPARE(ModMain::DAO().DbPath(), env->DbPath()); // typing never switches the database
+    QVERIFY2(warned.isEmpty() ? Warning().isEmpty() : Warning().startsWith(warned), qPrintable(Warning()));
+    // Typing never switches the database; Save opens the name it keeps.
+    QCOMPARE(ModMain::DAO().DbPath(), section == "Config" ? expected : env->DbPath());
     QCOMPARE(dlg->isVisible(), how == "mnuFileSave");
     QCOMPARE(dlg->Changed(), how.endsWith("No") || how == "frame");
 }
@@ -286,6 +293,8 @@ void TstConfig::purge_data() {
         "could not be compacted");
     row("negative setting rises to 0; database file removed meanwhile", "-5", "+", 0, "gone",
         "No database is open");
+    row("database that refuses the deletes: nothing purged, and said", "90", "", 90, "refused",
+        "2 of the 2 old bookings could not be purged:");
 }
 
 // Each click writes the period at once and moves the cut-off date, whether
@@ -316,15 +325,17 @@ void TstConfig::purge() {
         QVERIFY(QDir(env->Folder()).mkdir("TempDb.db"));
     if (obstacle == "gone")
         QVERIFY(QFile::remove(env->DbPath()));
+    if (obstacle == "refused")
+        env->RefuseWrites("delete", "tblBookings", "attempt to write a readonly database");
 
     Press("BtnPurge");
     QVERIFY2(Warning().contains(warning), qPrintable(Warning()));
     QVERIFY(Child("BtnPurge")->isEnabled());
     QCOMPARE(ModMain::DAO().IsOpen(), obstacle != "gone");
-    QCOMPARE(env->LogContains("CompactDatabase() failed!"), !obstacle.isEmpty());
-    if (period < 0) {
+    QCOMPARE(env->LogContains("CompactDatabase() failed!"), obstacle == "temp" || obstacle == "gone");
+    if (period < 0 || obstacle == "refused") {
         QCOMPARE(BookingDates().count(','), 4);
-        QVERIFY(env->LogLines().isEmpty());
+        QCOMPARE(env->LogLines().isEmpty(), period < 0);
     } else if (obstacle != "gone") {
         QCOMPARE(env->LogLines().value(0), QString("Database purge requested"));
         QCOMPARE(BookingDates(), QString("%1,%2,%3").arg(cutOff).arg(cutOff + 1).arg(today + 7));
@@ -397,7 +408,8 @@ void TstConfig::databaseSwitch() {
 
 // ------------------------------------------------- integrity check and help
 
-// The repair itself is checked in tst_dao and tst_cli.
+// The repair itself is checked in tst_dao and tst_cli; here one that cannot be
+// made (a booking of a missing resource on a database refusing deletes) is said.
 void TstConfig::integrityCheck() {
     QList<int> helpShown;
     ContextIDs::SetHelpViewer([&helpShown](int context) { helpShown << context; }, {});
@@ -406,10 +418,14 @@ void TstConfig::integrityCheck() {
     dlg->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
     env->ClearLog();
+    AddBookings({ClsDate::Today()});
+    env->RefuseWrites("delete", "tblBookings", "attempt to write a readonly database");
     // By the caption's letter: a button pressed by its shortcut clicks once
     // the press has been shown.
     QTest::keyClick(dlg->windowHandle(), Qt::Key_I, Qt::AltModifier);
     QTRY_COMPARE(env->LogLines().value(0), QString("Database integrity check"));
+    QVERIFY2(Warning().startsWith("Integrity check FAILED!\n" + env->DbPath() + ": ") &&
+                 Warning().endsWith("Not every repair could be made."), qPrintable(Warning()));
     // What it switched off is on again.
     QVERIFY(Child("BtnAction0")->isEnabled() && Child("mnuFile")->isEnabled());
     QVERIFY(Child<QAction>("Exit")->isEnabled());
